@@ -70,9 +70,9 @@ class PostgresTest : public QObject
 private slots:
     void lostConnectionIsMadeGoodForWhateverWasNotCommitted_data()
     {
-        QTest::addColumn<QByteArray>("statement");
+        const support::DataRows<QByteArray> row("statement");
         for (const char* statement : {"BEGIN", "SAVEPOINT", "EXECUTE", "INSERT INTO audit", "RELEASE"}) {
-            QTest::newRow(statement) << QByteArray(statement);
+            row(statement, QByteArray(statement));
         }
     }
 
@@ -284,14 +284,14 @@ private slots:
 
     void wrongLocationIsAnErrorThatKeepsThePassword_data()
     {
-        QTest::addColumn<QString>("location");
+        const support::DataRows<QString> row("location");
         const QString folder = qgetenv("QAV_TEST_POSTGRES");
-        QTest::newRow("port") << "postgresql://qav:geheim@host:many/x";
-        QTest::newRow("option") << "postgresql://qav:geheim@/x?colour=red";
-        QTest::newRow("semicolon") << "postgresql://qav:geheim@/x?application_name=a%3Bb";
-        QTest::newRow("no server") << "postgresql://qav:geheim@127.0.0.1:1/x";
-        QTest::newRow("no database") << "postgresql://qav:geheim@/nothing?host=" + folder;
-        QTest::newRow("no user") << "postgres://nobody:geheim@/postgres?host=" + folder;
+        row("port", "postgresql://qav:geheim@host:many/x");
+        row("option", "postgresql://qav:geheim@/x?colour=red");
+        row("semicolon", "postgresql://qav:geheim@/x?application_name=a%3Bb");
+        row("no server", "postgresql://qav:geheim@127.0.0.1:1/x");
+        row("no database", "postgresql://qav:geheim@/nothing?host=" + folder);
+        row("no user", "postgres://nobody:geheim@/postgres?host=" + folder);
     }
 
     void wrongLocationIsAnErrorThatKeepsThePassword()
